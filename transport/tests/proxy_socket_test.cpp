@@ -1,6 +1,8 @@
-// The proxy socket against a scripted proxy on loopback: the exact bytes of
-// every handshake, every failure code, time-outs on the process clock, and
-// the hand-over of the finished tunnel.
+// The proxy socket against a scripted proxy on loopback: one road over every
+// proxy kind with the exact bytes of each handshake and every failure code,
+// then through real proxy daemons (tools/proxypeer/daemons.h) to a scripted
+// peer; time-outs on the process clock, binds, and the hand-over of the
+// finished tunnel.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -13,367 +15,235 @@
 #include "platform/message_queue.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "tools/proxypeer/daemons.h"
+#include "tools/proxypeer/proxy_peer.h"
 #include "transport/comm_socket.h"
-#include "transport/tests/proxy_test_util.h"
+#include "transport/proxy_protocol.h"
 
 namespace transport {
 namespace {
 
-using testing::Bytes;
-using testing::FakeProxy;
-using testing::ToBytes;
+using proxypeer::Bytes;
+using proxypeer::Cat;
+using proxypeer::FromHex;
+using proxypeer::RealProxies;
+using proxypeer::ToBytes;
+using Proxy = proxypeer::ScriptedProxy;
+using Script = std::vector<Proxy::Step>;
 
 constexpr uint32_t kSocks4 = CProxySocket::kProxySocks4;
-constexpr uint32_t kSocks4a = CProxySocket::kProxySocks4a;
 constexpr uint32_t kSocks5 = CProxySocket::kProxySocks5;
 constexpr uint32_t kHttp = CProxySocket::kProxyHttp;
 
 // A name no resolver here knows; only a proxy could.
 constexpr const char* kUnresolvable = "qevo-nowhere.invalid";
+const std::string kName = kUnresolvable;
+const std::string kLongUser(256, 'u');
+const Bytes kGranted = FromHex("005A 0000 00000000");
+const Bytes kSocks5Ok = FromHex("05000001 7F000001 0438");
+const Bytes kSocks5Request = FromHex("050100 05010001 0A000005 79E1");
+const std::string kConnect = "CONNECT 10.0.0.5:31201 HTTP/1.1\r\nHost: 10.0.0.5:31201\r\n";
+const std::string kBasic = "Basic cWV2bzpzZWNyZXQtOQ==\r\n";
+const std::string kConnectWithAuth =
+    kConnect + "Authorization: " + kBasic + "Proxy-Authorization: " + kBasic + "\r\n";
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
+// The scripts up to each reply, then `reply` and `end`.
+Script Socks4(Bytes reply, Proxy::Step end = Proxy::Hold()) {
+    return {Proxy::Expect(9), Proxy::Send(std::move(reply)), end};
+}
+Script Socks5Method(Bytes reply, Proxy::Step end = Proxy::Hold(), size_t request = 3) {
+    return {Proxy::Expect(request), Proxy::Send(std::move(reply)), end};
+}
+Script Socks5Auth(Bytes reply, Proxy::Step end = Proxy::Hold()) {
+    return {Proxy::Expect(4), Proxy::Send(FromHex("0502")), Proxy::Expect(6),
+            Proxy::Send(std::move(reply)), end};
+}
+Script Socks5Connect(Bytes reply, Proxy::Step end = Proxy::Echo()) {
+    return {Proxy::Expect(3), Proxy::Send(FromHex("0500")), Proxy::Expect(10),
+            Proxy::Send(std::move(reply)), end};
+}
+Script Http(std::string reply, Proxy::Step end = Proxy::Hold(), size_t request = 10) {
+    return {Proxy::Expect(request), Proxy::Send(reply), end};
+}
+// The SOCKS5 replies one byte at a time.
+Script InSingleBytes() {
+    Script script{Proxy::Expect(3), Proxy::Send(FromHex("05")), Proxy::Send(FromHex("00")),
+                  Proxy::Expect(10)};
+    for (uint8_t b : kSocks5Ok)
+        script.push_back(Proxy::Send(Bytes{b}));
+    script.push_back(Proxy::Echo());
+    return script;
 }
 
-Bytes Socks5Ok() {
-    return {0x05, 0x00, 0x00, 0x01, 127, 0, 0, 1, 0x04, 0x38};
-}
-
-struct Attempt {
-    bool ok = false;
-    int error = 0;
-};
-
-// ConnectVia to 10.0.0.5:31201 through the fake proxy.
-Attempt Via(CCommSocket& socket, FakeProxy& proxy, uint32_t type, const char* user = "",
-            const char* password = "", const char* host = "10.0.0.5") {
-    Attempt a;
-    a.ok = socket.ConnectVia(host, 31201, type, "127.0.0.1", proxy.Port(), user, password, 10);
-    a.error = socket.GetProxyError();
-    return a;
-}
-
-// The tunnel works both ways and nothing of it was eaten by the negotiation.
-void ExpectTunnelEchoes(CCommSocket& socket, const Bytes& firstFromPeer = {}) {
-    const int fd = socket.Detach();
+// The handed-over tunnel works both ways once the socket object is gone, and
+// the negotiation ate none of the peer's first bytes.
+void ExpectTunnelEchoes(int fd, const Bytes& firstFromPeer) {
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
     Bytes got;
-    if (!firstFromPeer.empty()) {
-        ASSERT_TRUE(testing::RecvExactly(fd, firstFromPeer.size(), got));
-        EXPECT_EQ(got, firstFromPeer);
-    }
-    ASSERT_TRUE(testing::SendAllBlocking(fd, ToBytes("ping")));
-    ASSERT_TRUE(testing::RecvExactly(fd, 4, got));
+    ASSERT_TRUE(proxypeer::RecvExactly(fd, firstFromPeer.size(), got));
+    EXPECT_EQ(got, firstFromPeer);
+    ASSERT_TRUE(proxypeer::SendAllBlocking(fd, ToBytes("ping")));
+    ASSERT_TRUE(proxypeer::RecvExactly(fd, 4, got));
     EXPECT_EQ(got, ToBytes("ping"));
     close(fd);
 }
 
-// The client's side was closed: the proxy sees the end of the connection.
-void ExpectClosed(CCommSocket& socket, FakeProxy& proxy) {
-    EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
-    EXPECT_EQ(socket.GetState(), 0);
-    EXPECT_EQ(socket.GetStep(), 0);
-    EXPECT_TRUE(proxy.WaitClientClosed());
-}
-
-TEST(ProxyHandshakeTest, Socks4ResolvedTarget) {
-    FakeProxy proxy({FakeProxy::Expect(9), FakeProxy::Send(Bytes{0, 0x5A, 0, 0, 0, 0, 0, 0}),
-                     FakeProxy::Echo()});
-    CCommSocket socket;
-    const Attempt a = Via(socket, proxy, kSocks4);
-    ASSERT_TRUE(a.ok);
-    EXPECT_EQ(a.error, 0);
-    EXPECT_EQ(proxy.Received(), (Bytes{0x04, 0x01, 0x79, 0xE1, 0x0A, 0x00, 0x00, 0x05, 0x00}));
-    ExpectTunnelEchoes(socket);
-}
-
-TEST(ProxyHandshakeTest, Socks4aPassesAnUnresolvedName) {
-    FakeProxy proxy({FakeProxy::Expect(14), FakeProxy::Send(Bytes{0, 0x5A, 0, 0, 0, 0, 0, 0}),
-                     FakeProxy::Echo()});
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kSocks4a, "", "", "qevo").ok);
-    EXPECT_EQ(proxy.Received(),
-              (Bytes{0x04, 0x01, 0x79, 0xE1, 0, 0, 0, 1, 0, 'q', 'e', 'v', 'o', 0}));
-    ExpectTunnelEchoes(socket);
-}
-
-TEST(ProxyHandshakeTest, Socks5WithoutAuthorization) {
-    FakeProxy proxy({FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}),
-                     FakeProxy::Expect(10), FakeProxy::Send(Socks5Ok()), FakeProxy::Echo()});
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kSocks5).ok);
-    EXPECT_EQ(proxy.Received(),
-              (Bytes{0x05, 0x01, 0x00, 0x05, 0x01, 0x00, 0x01, 0x0A, 0, 0, 5, 0x79, 0xE1}));
-    ExpectTunnelEchoes(socket);
-}
-
-TEST(ProxyHandshakeTest, Socks5WithAuthorizationAndAName) {
-    const std::string name = kUnresolvable;
-    FakeProxy proxy({FakeProxy::Expect(4), FakeProxy::Send(Bytes{0x05, 0x02}), FakeProxy::Expect(6),
-                     FakeProxy::Send(Bytes{0x01, 0x00}), FakeProxy::Expect(7 + name.size()),
-                     FakeProxy::Send(Socks5Ok()), FakeProxy::Echo()});
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kSocks5, "u", "pw", kUnresolvable).ok);
-    Bytes connect{0x05, 0x01, 0x00, 0x03, uint8_t(name.size())};
-    connect.insert(connect.end(), name.begin(), name.end());
-    connect.insert(connect.end(), {0x79, 0xE1});
-    EXPECT_EQ(proxy.Received(),
-              Cat({{0x05, 0x02, 0x02, 0x00}, {0x01, 0x01, 'u', 0x02, 'p', 'w'}, connect}));
-    ExpectTunnelEchoes(socket);
-}
-
-TEST(ProxyHandshakeTest, Socks5IPv6ReplyKeepsTheStreamInStep) {
-    Bytes reply{0x05, 0x00, 0x00, 0x04};
-    reply.insert(reply.end(), 16, 0xFE);  // the first address byte is no length
-    reply.insert(reply.end(), {0x12, 0x34});
-    FakeProxy proxy({FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}),
-                     FakeProxy::Expect(10), FakeProxy::Send(Cat({reply, ToBytes("hi")})),
-                     FakeProxy::Echo()});
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kSocks5).ok);
-    ExpectTunnelEchoes(socket, ToBytes("hi"));
-}
-
-TEST(ProxyHandshakeTest, Socks5ReplyWithALongNameIsReadWhole) {
-    Bytes reply{0x05, 0x00, 0x00, 0x03, 255};
-    reply.insert(reply.end(), 255, 'n');
-    reply.insert(reply.end(), {0x00, 0x50});
-    FakeProxy proxy({FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}),
-                     FakeProxy::Expect(10), FakeProxy::Send(reply), FakeProxy::Echo()});
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kSocks5).ok);
-    ExpectTunnelEchoes(socket);
-}
-
-TEST(ProxyHandshakeTest, RepliesSplitIntoSingleBytesAreCollected) {
-    std::vector<FakeProxy::Step> script{FakeProxy::Expect(3)};
-    for (uint8_t b : Bytes{0x05, 0x00})
-        script.push_back(FakeProxy::Send(Bytes{b}));
-    script.push_back(FakeProxy::Expect(10));
-    for (uint8_t b : Socks5Ok())
-        script.push_back(FakeProxy::Send(Bytes{b}));
-    script.push_back(FakeProxy::Echo());
-    FakeProxy proxy(std::move(script));
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kSocks5).ok);
-    ExpectTunnelEchoes(socket);
-}
-
-TEST(ProxyHandshakeTest, HttpConnectLeavesThePeersFirstBytesInTheTunnel) {
-    const std::string request = "CONNECT 10.0.0.5:31201 HTTP/1.1\r\nHost: 10.0.0.5:31201\r\n\r\n";
-    FakeProxy proxy(
-        {FakeProxy::Expect(request.size()),
-         FakeProxy::Send("HTTP/1.0 200 Connection established\r\nVia: fake\r\n\r\nearly"),
-         FakeProxy::Echo()});
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kHttp).ok);
-    EXPECT_EQ(proxy.Received(), ToBytes(request));
-    ExpectTunnelEchoes(socket, ToBytes("early"));
-}
-
-TEST(ProxyHandshakeTest, HttpBasicAuthorization) {
-    const std::string request =
-        "CONNECT 10.0.0.5:31201 HTTP/1.1\r\nHost: 10.0.0.5:31201\r\n"
-        "Authorization: Basic cWV2bzpzZWNyZXQtOQ==\r\n"
-        "Proxy-Authorization: Basic cWV2bzpzZWNyZXQtOQ==\r\n\r\n";
-    FakeProxy proxy({FakeProxy::Expect(request.size()), FakeProxy::Send("HTTP/1.1 200 OK\r\n\r\n"),
-                     FakeProxy::Echo()});
-    CCommSocket socket;
-    ASSERT_TRUE(Via(socket, proxy, kHttp, "qevo", "secret-9").ok);
-    EXPECT_EQ(proxy.Received(), ToBytes(request));
-    ExpectTunnelEchoes(socket);
-}
-
-// Failures: the code, a false answer without waiting for the time-out (the
-// tests run on the system clock with a 10 s limit, and finish at once), and
-// a closed socket.
-struct FailureCase {
+struct RoadCase {
     const char* name;
     uint32_t type;
-    const char* user;
-    std::vector<FakeProxy::Step> script;
-    int error;
+    Script script;
+    int error;        // 0: the tunnel stands
+    Bytes sent = {};  // what the proxy must have received
+    const char* user = "";
+    const char* password = "";
+    const char* host = "10.0.0.5";
+    Bytes firstFromPeer = {};
+    // A real proxy (RealProxies::Kind) in front of the scripted peer, or none.
+    int daemon = -1;
 };
 
-class ProxyFailureTest : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(ProxyFailureTest, FailsWithItsCodeAndCloses) {
-    const FailureCase& c = GetParam();
-    FakeProxy proxy(c.script);
-    CCommSocket socket;
-    const Attempt a = Via(socket, proxy, c.type, c.user, c.user[0] ? "pw" : "");
-    EXPECT_FALSE(a.ok);
-    EXPECT_EQ(a.error, c.error);
-    ExpectClosed(socket, proxy);
+// One set of daemons for the whole binary: starting them is the slow part.
+RealProxies& Daemons() {
+    static RealProxies proxies;
+    return proxies;
 }
 
-const Bytes kGranted{0, 0x5A, 0, 0, 0, 0, 0, 0};
-
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ProxyFailureTest,
-    ::testing::Values(
-        FailureCase{"Socks4Refused",
-                    kSocks4,
-                    "",
-                    {FakeProxy::Expect(9), FakeProxy::Send(Bytes{0, 0x5B, 0, 0, 0, 0, 0, 0}),
-                     FakeProxy::Hold()},
-                    2},
-        FailureCase{"Socks4WrongVersion",
-                    kSocks4,
-                    "",
-                    {FakeProxy::Expect(9), FakeProxy::Send(Bytes{4, 0x5A, 0, 0, 0, 0, 0, 0}),
-                     FakeProxy::Hold()},
-                    2},
-        FailureCase{
-            "Socks4ShortReplyThenClose",
-            kSocks4,
-            "",
-            {FakeProxy::Expect(9), FakeProxy::Send(Bytes{0, 0x5A, 0}), FakeProxy::CloseNow()},
-            2},
-        FailureCase{"Socks5NothingAcceptable",
-                    kSocks5,
-                    "",
-                    {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0xFF}), FakeProxy::Hold()},
-                    3},
-        FailureCase{"Socks5WrongVersion",
-                    kSocks5,
-                    "",
-                    {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x04, 0x00}), FakeProxy::Hold()},
-                    3},
-        FailureCase{"Socks5GssapiChosen",
-                    kSocks5,
-                    "",
-                    {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x01}), FakeProxy::Hold()},
-                    4},
-        FailureCase{"Socks5CredentialsRefused",
-                    kSocks5,
-                    "u",
-                    {FakeProxy::Expect(4), FakeProxy::Send(Bytes{0x05, 0x02}), FakeProxy::Expect(6),
-                     FakeProxy::Send(Bytes{0x01, 0x01}), FakeProxy::Hold()},
-                    5},
-        FailureCase{"Socks5AuthReplyCut",
-                    kSocks5,
-                    "u",
-                    {FakeProxy::Expect(4), FakeProxy::Send(Bytes{0x05, 0x02}), FakeProxy::Expect(6),
-                     FakeProxy::Send(Bytes{0x01}), FakeProxy::CloseNow()},
-                    5},
-        FailureCase{"Socks5AuthWantedNoneSet",
-                    kSocks5,
-                    "",
-                    {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x02}), FakeProxy::Hold()},
-                    6},
-        FailureCase{
-            "Socks5ConnectRefused",
-            kSocks5,
-            "",
-            {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}), FakeProxy::Expect(10),
-             FakeProxy::Send(Bytes{0x05, 0x05, 0x00, 0x01, 0, 0, 0, 0, 0, 0}), FakeProxy::Hold()},
-            2},
-        FailureCase{
-            "Socks5UnknownAddressType",
-            kSocks5,
-            "",
-            {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}), FakeProxy::Expect(10),
-             FakeProxy::Send(Bytes{0x05, 0x00, 0x00, 0x07, 0, 0, 0, 0, 0, 0}), FakeProxy::Hold()},
-            2},
-        FailureCase{
-            "Socks5ReplyCut",
-            kSocks5,
-            "",
-            {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}), FakeProxy::Expect(10),
-             FakeProxy::Send(Bytes{0x05, 0x00, 0x00, 0x01, 1}), FakeProxy::CloseNow()},
-            2},
-        FailureCase{
-            "Http407",
-            kHttp,
-            "",
-            {FakeProxy::Expect(10),
-             FakeProxy::Send("HTTP/1.1 407 Proxy Authentication Required\r\n"), FakeProxy::Hold()},
-            2},
-        FailureCase{"HttpNotHttp",
-                    kHttp,
-                    "",
-                    {FakeProxy::Expect(10), FakeProxy::Send("SSH-2.0-x\r\n"), FakeProxy::Hold()},
-                    2},
-        FailureCase{"HttpNoBlankInStatusLine",
-                    kHttp,
-                    "",
-                    {FakeProxy::Expect(10), FakeProxy::Send("HTTP/1.1\r\n\r\n"), FakeProxy::Hold()},
-                    2},
-        FailureCase{
-            "HttpClosedBeforeHeaderEnd",
-            kHttp,
-            "",
-            {FakeProxy::Expect(10), FakeProxy::Send("HTTP/1.1 200 OK\r\n"), FakeProxy::CloseNow()},
-            2},
-        FailureCase{"HttpHeaderWithoutEnd",
-                    kHttp,
-                    "",
-                    {FakeProxy::Expect(10),
-                     FakeProxy::Send("HTTP/1.1 200 OK\r\n" +
-                                     [] {
-                                         std::string pad;
-                                         while (pad.size() < CProxySocket::kMaxHttpHeader)
-                                             pad += "X-Pad: aaaaaaaaaaaaaaaaaaaaaaaa\r\n";
-                                         return pad;
-                                     }()),
-                     FakeProxy::Hold()},
-                    2},
-        FailureCase{"ProxyClosesAtOnce", kSocks5, "", {FakeProxy::CloseNow()}, 2}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
-
-TEST(ProxyFailureTest, OverlongCredentialsAreNotCutShort) {
-    FakeProxy proxy({FakeProxy::Expect(4), FakeProxy::Send(Bytes{0x05, 0x02}), FakeProxy::Hold()});
-    CCommSocket socket;
-    const std::string user(256, 'u');
-    const Attempt a = Via(socket, proxy, kSocks5, user.c_str(), "pw");
-    EXPECT_FALSE(a.ok);
-    EXPECT_EQ(a.error, CProxySocket::kErrorSocks5Auth);
-    ExpectClosed(socket, proxy);
-    // Only the method request went out.
-    EXPECT_EQ(proxy.Received(), (Bytes{0x05, 0x02, 0x02, 0x00}));
+void PrintTo(const RoadCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(ProxyFailureTest, Socks4CannotPassAName) {
-    FakeProxy proxy({FakeProxy::Hold()});
-    CCommSocket socket;
-    const Attempt a = Via(socket, proxy, kSocks4, "", "", kUnresolvable);
-    EXPECT_FALSE(a.ok);
-    EXPECT_EQ(a.error, CProxySocket::kErrorSocks4NoName);
-    EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
-    EXPECT_FALSE(proxy.Accepted());
+const RoadCase kRoads[] = {
+    {"Socks4", kSocks4, Socks4(kGranted, Proxy::Echo()), 0, FromHex("0401 79E1 0A000005 00")},
+    {"Socks4aPassesAName", CProxySocket::kProxySocks4a,
+     Script{Proxy::Expect(14), Proxy::Send(kGranted), Proxy::Echo()}, 0,
+     Cat({FromHex("0401 79E1 00000001 00"), ToBytes(std::string("qevo", 5))}), "", "", "qevo"},
+    {"Socks5", kSocks5, Socks5Connect(kSocks5Ok), 0, kSocks5Request},
+    {"Socks5WithAuthorizationAndAName", kSocks5,
+     Script{Proxy::Expect(4), Proxy::Send(FromHex("0502")), Proxy::Expect(6),
+            Proxy::Send(FromHex("0100")), Proxy::Expect(7 + kName.size()), Proxy::Send(kSocks5Ok),
+            Proxy::Echo()},
+     0, Cat({FromHex("05020200 0101 75 02 7077 05010003 14"), ToBytes(kName), FromHex("79E1")}),
+     "u", "pw", kUnresolvable},
+    // The first address byte of an IPv6 reply is no length.
+    {"Socks5IPv6ReplyKeepsTheStreamInStep", kSocks5,
+     Socks5Connect(Cat({FromHex("05000004"), Bytes(16, 0xFE), FromHex("1234"), ToBytes("hi")})), 0,
+     kSocks5Request, "", "", "10.0.0.5", ToBytes("hi")},
+    {"Socks5ReplyWithALongName", kSocks5,
+     Socks5Connect(Cat({FromHex("05000003 FF"), Bytes(255, 'n'), FromHex("0050")})), 0,
+     kSocks5Request},
+    {"RepliesInSingleBytes", kSocks5, InSingleBytes(), 0, kSocks5Request},
+    {"HttpLeavesThePeersFirstBytesInTheTunnel", kHttp,
+     Http("HTTP/1.0 200 Connection established\r\nVia: fake\r\n\r\nearly", Proxy::Echo(),
+          kConnect.size() + 2),
+     0, ToBytes(kConnect + "\r\n"), "", "", "10.0.0.5", ToBytes("early")},
+    {"HttpBasicAuthorization", kHttp,
+     Http("HTTP/1.1 200 OK\r\n\r\n", Proxy::Echo(), kConnectWithAuth.size()), 0,
+     ToBytes(kConnectWithAuth), "qevo", "secret-9"},
+    {"DirectWithoutProxy", CProxySocket::kProxyDirect, Script{Proxy::Echo()}, 0, Bytes(), "", "",
+     "127.0.0.1"},
+    {"Socks4Refused", kSocks4, Socks4(FromHex("005B 0000 00000000")), 2},
+    {"Socks4WrongVersion", kSocks4, Socks4(FromHex("045A 0000 00000000")), 2},
+    {"Socks4ShortReplyThenClose", kSocks4, Socks4(FromHex("005A00"), Proxy::CloseNow()), 2},
+    {"Socks4CannotPassAName", kSocks4, Script{Proxy::Hold()}, 7, Bytes(), "", "", kUnresolvable},
+    {"Socks5NothingAcceptable", kSocks5, Socks5Method(FromHex("05FF")), 3},
+    {"Socks5WrongVersion", kSocks5, Socks5Method(FromHex("0400")), 3},
+    {"Socks5GssapiChosen", kSocks5, Socks5Method(FromHex("0501")), 4},
+    {"Socks5AuthWantedNoneSet", kSocks5, Socks5Method(FromHex("0502")), 6},
+    {"Socks5CredentialsRefused", kSocks5, Socks5Auth(FromHex("0101")), 5, Bytes(), "u", "pw"},
+    {"Socks5AuthReplyCut", kSocks5, Socks5Auth(FromHex("01"), Proxy::CloseNow()), 5, Bytes(), "u",
+     "pw"},
+    // Credentials longer than a length byte can say are not cut short.
+    {"Socks5OverlongUser", kSocks5, Socks5Method(FromHex("0502"), Proxy::Hold(), 4), 5,
+     FromHex("05020200"), kLongUser.c_str(), "pw"},
+    {"Socks5ConnectRefused", kSocks5,
+     Socks5Connect(FromHex("05050001 00000000 0000"), Proxy::Hold()), 2},
+    {"Socks5UnknownAddressType", kSocks5,
+     Socks5Connect(FromHex("05000007 00000000 0000"), Proxy::Hold()), 2},
+    {"Socks5ReplyCut", kSocks5, Socks5Connect(FromHex("05000001 01"), Proxy::CloseNow()), 2},
+    {"Http407", kHttp, Http("HTTP/1.1 407 Proxy Authentication Required\r\n"), 2},
+    {"HttpNotHttp", kHttp, Http("SSH-2.0-x\r\n"), 2},
+    {"HttpNoBlankInStatusLine", kHttp, Http("HTTP/1.1\r\n\r\n"), 2},
+    {"HttpClosedBeforeHeaderEnd", kHttp, Http("HTTP/1.1 200 OK\r\n", Proxy::CloseNow()), 2},
+    {"HttpHeaderWithoutEnd", kHttp,
+     Http("HTTP/1.1 200 OK\r\n" + std::string(CProxySocket::kMaxHttpHeader, 'x')), 2},
+    {"ProxyClosesAtOnce", kSocks5, Script{Proxy::CloseNow()}, 2},
+    // Real daemons: the tunnel reaches the scripted peer behind them.
+    {"DanteSocks5WithPassword", kSocks5, Script{Proxy::Echo()}, 0, Bytes(), RealProxies::kSocksUser,
+     RealProxies::kSocksPassword, "127.0.0.1", Bytes(), RealProxies::kDante},
+    {"DanteSocks5ResolvesANameOnlyItKnows", kSocks5, Script{Proxy::Echo()}, 0, Bytes(),
+     RealProxies::kSocksUser, RealProxies::kSocksPassword, RealProxies::kProxyOnlyName, Bytes(),
+     RealProxies::kDante},
+    {"DanteRefusesAWrongPassword", kSocks5, Script{Proxy::Echo()}, 5, Bytes(),
+     RealProxies::kSocksUser, "wrong", "127.0.0.1", Bytes(), RealProxies::kDante},
+    {"TinyproxyWithBasicAuthorization", kHttp, Script{Proxy::Echo()}, 0, Bytes(),
+     RealProxies::kHttpUser, RealProxies::kHttpPassword, "127.0.0.1", Bytes(),
+     RealProxies::kTinyproxy},
+    {"SshSocks4aResolvesANameOnlyItKnows", CProxySocket::kProxySocks4a, Script{Proxy::Echo()}, 0,
+     Bytes(), "", "", RealProxies::kProxyOnlyName, Bytes(), RealProxies::kSsh},
+};
+
+class ProxyRoadTest : public ::testing::TestWithParam<RoadCase> {};
+
+// A working or failing proxy answers long before the 10 s limit.
+TEST_P(ProxyRoadTest, TunnelStandsOrFailsWithItsCode) {
+    const RoadCase& c = GetParam();
+    Proxy proxy(c.script);
+    // The scripted peer is the proxy; without one, or behind a real one, the target.
+    uint16_t proxyPort = proxy.Port(), targetPort = 31201;
+    if (c.daemon >= 0) {
+        const auto kind = RealProxies::Kind(c.daemon);
+        if (const std::string why = Daemons().Missing(kind); !why.empty()) GTEST_SKIP() << why;
+        if (c.host == std::string(RealProxies::kProxyOnlyName) && !Daemons().PrivateHosts())
+            GTEST_SKIP() << "unshare --mount is not permitted here";
+        proxyPort = Daemons().Port(kind);
+    }
+    if (c.daemon >= 0 || c.type == CProxySocket::kProxyDirect) targetPort = proxy.Port();
+    int fd = -1;
+    {
+        CCommSocket socket;
+        EXPECT_EQ(socket.ConnectVia(c.host, targetPort, c.type, "127.0.0.1", proxyPort, c.user,
+                                    c.password, 10),
+                  c.error == 0);
+        EXPECT_EQ(socket.GetProxyError(), c.error);
+        EXPECT_EQ(socket.GetState(), 0);
+        EXPECT_EQ(socket.GetStep(), 0);
+        fd = socket.Detach();
+        socket.Close();  // closes nothing: the handle is no longer ours
+    }
+    if (c.error) {
+        EXPECT_EQ(fd, -1);
+        if (proxy.Accepted()) {
+            EXPECT_TRUE(proxy.WaitClientClosed());
+        }
+    } else {
+        ExpectTunnelEchoes(fd, c.firstFromPeer);
+    }
+    if (!c.sent.empty() || c.error == 0) {
+        EXPECT_EQ(proxy.Received(), c.sent);
+    }
 }
 
-TEST(ProxyFailureTest, UnresolvableProxyFailsAtOnce) {
-    CCommSocket socket;
-    EXPECT_FALSE(socket.ConnectVia("10.0.0.5", 1, kSocks5, kUnresolvable, 1080, "", "", 10));
-    EXPECT_EQ(socket.GetProxyError(), CProxySocket::kErrorConnectProxy);
-    EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, ProxyRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProxyFailureTest, RefusedProxyPortEndsTheWait) {
-    CCommSocket socket;
-    EXPECT_FALSE(
-        socket.ConnectVia("10.0.0.5", 1, kSocks5, "127.0.0.1", testing::FreePort(), "", "", 10));
-    EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
-}
-
-TEST(ProxyFailureTest, UnknownTypeIsRefused) {
-    CCommSocket socket;
-    EXPECT_FALSE(socket.ConnectVia("10.0.0.5", 1, 5, "127.0.0.1", 1080, "", "", 10));
-    EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
-}
-
-TEST(ProxyDirectTest, TypeZeroConnectsDirectly) {
-    testing::EchoServer echo;
-    CCommSocket socket;
-    ASSERT_TRUE(
-        socket.ConnectVia("127.0.0.1", echo.Port(), CProxySocket::kProxyDirect, "", 0, "", "", 10));
-    ExpectTunnelEchoes(socket);
+TEST(ProxyRoadTest, UnreachableProxiesAndUnknownKindsFailAtOnce) {
+    struct Case {
+        uint32_t type;
+        const char* proxyHost;
+        uint16_t proxyPort;
+        int error;
+    } cases[] = {
+        {kSocks5, kUnresolvable, 1080, CProxySocket::kErrorConnectProxy},
+        {kSocks5, "127.0.0.1", proxypeer::FreePort(), 0},  // refused
+        {5, "127.0.0.1", 1080, 0},
+    };
+    for (const Case& c : cases) {
+        CCommSocket socket;
+        EXPECT_FALSE(
+            socket.ConnectVia("10.0.0.5", 1, c.type, c.proxyHost, c.proxyPort, "", "", 10));
+        EXPECT_EQ(socket.GetProxyError(), c.error) << c.proxyHost;
+        EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
+    }
 }
 
 // Counts the messages it handles, so a helper thread knows they were pumped.
@@ -392,78 +262,57 @@ class CountingWindow : public platform::Window {
 // Time-outs run on a manual clock. Once the proxy has the request, a helper
 // thread moves it a second at a time, each step after the waiting thread has
 // pumped a message (so a wait that began anew with each message would never
-// end), until ConnectVia returns.
-class ProxyTimeoutTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(window_.Create()); }
-
-    Attempt ViaWithMovingClock(FakeProxy& proxy, size_t requestBytes, uint32_t type) {
+// end), until ConnectVia returns. A quit message ends the wait at once.
+TEST(ProxyTimeoutTest, ASilentOrUnfinishedReplyTimesOutFromTheStart) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        Script script;
+        size_t requestBytes;
+        bool quit;
+    } cases[] = {
+        {"silent", kSocks5, Script{Proxy::Expect(3), Proxy::Hold()}, 3, false},
+        {"short reply", kSocks4, Socks4(FromHex("005A 0000")), 9, false},
+        {"header without end", kHttp, Http("HTTP/1.1 200 OK\r\nVia: x\r\n"), 10, false},
+        {"quit", kSocks5, Script{Proxy::Expect(3), Proxy::Hold()}, 3, true},
+    };
+    platform::ManualClock clock;
+    platform::ScopedClock scoped(clock);
+    CountingWindow window;
+    ASSERT_TRUE(window.Create());
+    const platform::DWORD self = platform::GetCurrentThreadId();
+    for (const Case& c : cases) {
+        Proxy proxy(c.script);
         std::atomic<bool> returned{false};
+        int seconds = 0;
         std::thread mover([&] {
-            ASSERT_TRUE(proxy.WaitReceived(requestBytes));
-            while (!returned && seconds_ < 30) {
-                const int before = window_.handled;
-                platform::PostMessage(window_.Handle(), platform::WM_USER + 7);
-                while (!returned && window_.handled == before)
+            ASSERT_TRUE(proxy.WaitReceived(c.requestBytes));
+            if (c.quit) platform::PostThreadMessage(self, platform::WM_QUIT, 3);
+            while (!c.quit && !returned && seconds < 30) {
+                const int before = window.handled;
+                platform::PostMessage(window.Handle(), platform::WM_USER + 7);
+                while (!returned && window.handled == before)
                     std::this_thread::yield();
                 if (returned) break;
-                clock_.AdvanceMillis(1000);
-                ++seconds_;
+                clock.AdvanceMillis(1000);
+                ++seconds;
             }
         });
         CCommSocket socket;
-        const Attempt a = Via(socket, proxy, type);
+        EXPECT_FALSE(
+            socket.ConnectVia("10.0.0.5", 31201, c.type, "127.0.0.1", proxy.Port(), "", "", 10))
+            << c.name;
         returned = true;
         mover.join();
-        ExpectClosed(socket, proxy);
-        return a;
+        EXPECT_EQ(socket.GetProxyError(), 0) << c.name;
+        // Ten seconds from the start, not from the last message (a step may
+        // land between the waiting thread's reading of the clock and its wait).
+        EXPECT_GE(seconds, c.quit ? 0 : 10) << c.name;
+        EXPECT_LE(seconds, c.quit ? 0 : 12) << c.name;
+        EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET) << c.name;
+        EXPECT_TRUE(proxy.WaitClientClosed()) << c.name;
     }
-
-    platform::ManualClock clock_;
-    platform::ScopedClock scoped_{clock_};
-    CountingWindow window_;
-    int seconds_ = 0;
-};
-
-TEST_F(ProxyTimeoutTest, SilentProxyTimesOutAndIsClosed) {
-    FakeProxy proxy({FakeProxy::Expect(3), FakeProxy::Hold()});
-    const Attempt a = ViaWithMovingClock(proxy, 3, kSocks5);
-    EXPECT_FALSE(a.ok);
-    EXPECT_EQ(a.error, 0);
-    // Ten seconds from the start, not from the last message (a step may
-    // land between the waiting thread's reading of the clock and its wait).
-    EXPECT_GE(seconds_, 10);
-    EXPECT_LE(seconds_, 12);
-}
-
-TEST_F(ProxyTimeoutTest, ShortReplyLeftOpenTimesOut) {
-    FakeProxy proxy(
-        {FakeProxy::Expect(9), FakeProxy::Send(Bytes{0, 0x5A, 0, 0}), FakeProxy::Hold()});
-    EXPECT_FALSE(ViaWithMovingClock(proxy, 9, kSocks4).ok);
-    EXPECT_GE(seconds_, 10);
-    EXPECT_LE(seconds_, 12);
-}
-
-TEST_F(ProxyTimeoutTest, HttpHeaderLeftOpenTimesOut) {
-    FakeProxy proxy({FakeProxy::Expect(10), FakeProxy::Send("HTTP/1.1 200 OK\r\nVia: x\r\n"),
-                     FakeProxy::Hold()});
-    EXPECT_FALSE(ViaWithMovingClock(proxy, 10, kHttp).ok);
-    EXPECT_LE(seconds_, 12);
-}
-
-TEST(ProxyQuitTest, QuitEndsTheWaitAndStaysQueued) {
-    FakeProxy proxy({FakeProxy::Expect(3), FakeProxy::Hold()});
-    const platform::DWORD self = platform::GetCurrentThreadId();
-    platform::Message probe;
-    platform::PeekMessage(probe, {}, 0, 0, platform::PM_NOREMOVE);  // the queue exists
-    std::thread quitter([&] {
-        ASSERT_TRUE(proxy.WaitReceived(3));
-        platform::PostThreadMessage(self, platform::WM_QUIT, 3);
-    });
-    CCommSocket socket;
-    EXPECT_FALSE(Via(socket, proxy, kSocks5).ok);
-    quitter.join();
-    ExpectClosed(socket, proxy);
+    // The quit stays queued for the loop outside.
     platform::Message msg;
     ASSERT_TRUE(platform::PeekMessage(msg, {}, 0, 0, platform::PM_REMOVE));
     EXPECT_EQ(msg.message, platform::WM_QUIT);
@@ -471,8 +320,7 @@ TEST(ProxyQuitTest, QuitEndsTheWaitAndStaysQueued) {
 
 // Driving CProxySocket by hand: user data is refused during the negotiation.
 TEST(ProxySocketTest, SendAndReceiveRefuseDuringNegotiation) {
-    FakeProxy proxy({FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}),
-                     FakeProxy::Expect(10), FakeProxy::Send(Socks5Ok()), FakeProxy::Echo()});
+    Proxy proxy(Socks5Connect(kSocks5Ok));
     CProxySocket socket;
     socket.SetProxy(kSocks5, "127.0.0.1", proxy.Port());
     ASSERT_TRUE(socket.Create());
@@ -483,20 +331,17 @@ TEST(ProxySocketTest, SendAndReceiveRefuseDuringNegotiation) {
     EXPECT_EQ(platform::WSAGetLastError(), platform::WSAEWOULDBLOCK);
     EXPECT_EQ(socket.Receive(buf, 4), platform::SOCKET_ERROR);
     EXPECT_EQ(platform::WSAGetLastError(), platform::WSAEWOULDBLOCK);
-    ASSERT_TRUE(testing::PumpUntil([&] { return socket.GetState() == 0; }));
+    ASSERT_TRUE(proxypeer::PumpUntil([&] { return socket.GetState() == 0; }));
     EXPECT_EQ(socket.GetProxyError(), 0);
     EXPECT_EQ(socket.Send(buf, 4), 4);
-    ASSERT_TRUE(testing::PumpUntil([&] {
-        uint8_t in[4];
-        return socket.Receive(in, 4) == 4;
-    }));
+    ASSERT_TRUE(proxypeer::PumpUntil([&] { return socket.Receive(buf, 4) == 4; }));
 }
 
-// A bind through a SOCKS5 proxy: the bound address, then the peer's arrival.
+// A bind through a proxy: the bound address, then the peer's arrival.
 class BindRecorder : public CProxySocket {
   public:
     void OnProxyBound(uint32_t address, uint16_t port) override {
-        boundAddress = address;
+        boundAddress = ntohl(address);
         boundPort = port;
     }
     void OnAccept(int) override { accepted = true; }
@@ -505,63 +350,60 @@ class BindRecorder : public CProxySocket {
     bool accepted = false;
 };
 
-TEST(ProxySocketTest, Socks5BindReportsAddressThenPeer) {
-    FakeProxy proxy(
-        {FakeProxy::Expect(3), FakeProxy::Send(Bytes{0x05, 0x00}), FakeProxy::Expect(10),
-         FakeProxy::Send(Bytes{0x05, 0x00, 0x00, 0x01, 10, 1, 2, 3, 0x1F, 0x90}),
-         FakeProxy::Send(Bytes{0x05, 0x00, 0x00, 0x01, 10, 9, 9, 9, 0, 1}), FakeProxy::Echo()});
-    BindRecorder socket;
-    socket.SetProxy(kSocks5, "127.0.0.1", proxy.Port());
-    ASSERT_TRUE(socket.Create());
-    in_addr peer{};
-    inet_pton(AF_INET, "10.9.9.9", &peer);
-    ASSERT_TRUE(socket.BindViaProxy(peer.s_addr));
-    ASSERT_TRUE(testing::PumpUntil([&] { return socket.accepted; }));
-    in_addr bound{};
-    inet_pton(AF_INET, "10.1.2.3", &bound);
-    EXPECT_EQ(socket.boundAddress, bound.s_addr);
-    EXPECT_EQ(socket.boundPort, 8080);
-    EXPECT_EQ(proxy.Received(),
-              Cat({{0x05, 0x01, 0x00}, {0x05, 0x02, 0x00, 0x01, 10, 9, 9, 9, 0, 0}}));
-    // The accepted peer is this very connection, handed to a new socket object.
-    platform::CAsyncSocket peerSocket;
-    ASSERT_TRUE(socket.Accept(peerSocket));
-    EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
-    const int fd = peerSocket.Detach();
-    ASSERT_TRUE(testing::SendAllBlocking(fd, ToBytes("ok")));
-    Bytes got;
-    ASSERT_TRUE(testing::RecvExactly(fd, 2, got));
-    close(fd);
-}
-
-TEST(ProxySocketTest, Socks4BindUsesTheProxysAddressForZero) {
-    FakeProxy proxy({FakeProxy::Expect(9), FakeProxy::Send(Bytes{0, 0x5A, 0x1F, 0x90, 0, 0, 0, 0}),
-                     FakeProxy::Send(kGranted), FakeProxy::Echo()});
-    BindRecorder socket;
-    socket.SetProxy(kSocks4, "127.0.0.1", proxy.Port());
-    ASSERT_TRUE(socket.Create());
-    ASSERT_TRUE(socket.BindViaProxy(htonl(0x0A090909)));
-    ASSERT_TRUE(testing::PumpUntil([&] { return socket.accepted; }));
-    EXPECT_EQ(socket.boundAddress, htonl(INADDR_LOOPBACK));
-    EXPECT_EQ(socket.boundPort, 8080);
-    EXPECT_EQ(proxy.Received(), (Bytes{0x04, 0x02, 0, 0, 10, 9, 9, 9, 0}));
-}
-
-TEST(ProxySocketTest, HandedOverSocketOutlivesTheObject) {
-    FakeProxy proxy({FakeProxy::Expect(9), FakeProxy::Send(kGranted), FakeProxy::Echo()});
-    int fd = -1;
-    {
-        CCommSocket socket;
-        ASSERT_TRUE(Via(socket, proxy, kSocks4).ok);
-        fd = socket.Detach();
-        socket.Close();  // closes nothing: the handle is no longer ours
+TEST(ProxySocketTest, BindReportsTheAddressThenThePeer) {
+    struct Case {
+        uint32_t type;
+        Script script;
+        Bytes sent;
+        uint32_t bound;
+    } cases[] = {
+        {kSocks5,
+         Script{Proxy::Expect(3), Proxy::Send(FromHex("0500")), Proxy::Expect(10),
+                Proxy::Send(FromHex("05000001 0A010203 1F90")),
+                Proxy::Send(FromHex("05000001 0A090909 0001")), Proxy::Echo()},
+         FromHex("050100 05020001 0A090909 0000"), 0x0A010203},
+        // SOCKS4 answers 0.0.0.0 for "my own address".
+        {kSocks4,
+         Script{Proxy::Expect(9), Proxy::Send(FromHex("005A 1F90 00000000")), Proxy::Send(kGranted),
+                Proxy::Echo()},
+         FromHex("0402 0000 0A090909 00"), INADDR_LOOPBACK},
+    };
+    for (const Case& c : cases) {
+        Proxy proxy(c.script);
+        BindRecorder socket;
+        socket.SetProxy(c.type, "127.0.0.1", proxy.Port());
+        ASSERT_TRUE(socket.Create());
+        ASSERT_TRUE(socket.BindViaProxy(htonl(0x0A090909)));
+        ASSERT_TRUE(proxypeer::PumpUntil([&] { return socket.accepted; }));
+        EXPECT_EQ(socket.boundAddress, c.bound);
+        EXPECT_EQ(socket.boundPort, 8080);
+        EXPECT_EQ(proxy.Received(), c.sent);
+        // The accepted peer is this very connection, handed to a new socket object.
+        platform::CAsyncSocket peer;
+        ASSERT_TRUE(socket.Accept(peer));
+        EXPECT_EQ(socket.Handle(), platform::INVALID_SOCKET);
+        ExpectTunnelEchoes(peer.Detach(), {});
     }
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(testing::SendAllBlocking(fd, ToBytes("ping")));
-    Bytes got;
-    ASSERT_TRUE(testing::RecvExactly(fd, 4, got));
-    EXPECT_EQ(got, ToBytes("ping"));
-    close(fd);
+}
+
+TEST(ProxyProtocolTest, RequestsThatCannotBeSentAreRefused) {
+    EXPECT_FALSE(Socks4Request(false, 1, 0, ""));
+    EXPECT_FALSE(Socks4Request(false, 1, 0, std::string_view("a\0b", 3)));
+    const std::string max(255, 'x'), over(256, 'x');
+    EXPECT_EQ(Socks5AuthRequest(max, max)->size(), 513u);
+    EXPECT_FALSE(Socks5AuthRequest("u", over));
+    EXPECT_EQ(Socks5ConnectRequest(false, 1, 0, max)->size(), 7u + 255);
+    EXPECT_FALSE(Socks5ConnectRequest(false, 1, 0, over));
+    EXPECT_FALSE(Socks5ConnectRequest(false, 1, 0, ""));
+    EXPECT_FALSE(HttpConnectRequest("a\r\nX: y", 1, false, "", ""));
+    EXPECT_FALSE(HttpConnectRequest("", 1, false, "", ""));
+    // Empty credentials send the colon alone; long ones stay on one line.
+    EXPECT_NE(HttpConnectRequest("h", 1, true, "", "")->find("\r\nAuthorization: Basic Og==\r\n"),
+              std::string::npos);
+    const std::string r =
+        *HttpConnectRequest("h", 1, true, std::string(31, 'u'), std::string(31, 'p'));
+    const size_t at = r.find("Authorization: Basic ");
+    EXPECT_EQ(r.find("\r\n", at) - at, 21u + 84u);  // 63 bytes are 84 Base64 characters
 }
 
 }  // namespace
